@@ -107,14 +107,14 @@ TEST_F(DbformTest, AvailablePrintersQueryListsAvailableRowsInPathOrder)
     EXPECT_EQ(paths, (std::vector<std::string>{"\\\\s\\A|A", "\\\\s\\b|B", "None|No Printer"}));
 }
 
-TEST_F(DbformTest, APostgreSqlServerIsRefusedForNowWithoutShowingItsUri)
+TEST_F(DbformTest, AServerUriWithAPasswordIsRefusedWithoutShowingIt)
 {
-    WriteFileBytes(dir.File("wddata.conf"), "database = PostgreSQL://wd:secret@db/wd\n");
+    WriteFileBytes(dir.File("wddata.conf"), "database = PostgreSQL://wd:secret@db.invalid/wd\n");
     try {
         Open();
         FAIL();
     } catch (const StoreError& e) {
-        EXPECT_NE(std::string(e.what()).find("no PostgreSQL back end"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("holds a password"), std::string::npos);
         EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << "nor its password";
     }
 }
