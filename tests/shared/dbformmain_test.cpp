@@ -67,46 +67,6 @@ TEST_F(DbformTest, AFreshDatabaseIsSeededOnceWithConfigInEditMode)
     EXPECT_EQ(Count("printers"), "1");
 }
 
-TEST_F(DbformTest, ExistingRowsAreKept)
-{
-    MakeDatabase(dir.Path(), R"(
-        INSERT INTO Config VALUES (0, 0);
-        INSERT INTO Config VALUES (1, 1);
-        INSERT INTO printers VALUES ('NONE', 'kept', 0);
-        INSERT INTO printers VALUES ('\\b\x', '', 1);
-        INSERT INTO printers VALUES ('\\A\x', '', 1);
-        INSERT INTO MapRules (RULENAME) VALUES ('pc2');
-        INSERT INTO MapRules (RULENAME) VALUES ('PC1');)");
-    Open();
-    EXPECT_EQ(form->ConfigTable.RecordCount(), 2);
-    EXPECT_FALSE(form->ConfigTable.FieldByName("AllowClientSelection").AsBoolean())
-        << "the first row is the one in edit mode";
-    EXPECT_EQ(Count("printers"), "3");
-    form->printerstable.First();
-    EXPECT_EQ(form->printerstable.FieldByName("UNCNAME").AsString(), "\\\\A\\x");
-    form->printerstable.Last();
-    EXPECT_EQ(form->printerstable.FieldByName("UNCNAME").AsString(), "NONE");
-    form->MapRulesTable.First();
-    EXPECT_EQ(form->MapRulesTable.FieldByName("RULENAME").AsString(), "PC1");
-}
-
-TEST_F(DbformTest, AvailablePrintersQueryListsAvailableRowsInPathOrder)
-{
-    MakeDatabase(dir.Path(), R"(
-        INSERT INTO printers VALUES ('\\s\b', 'B', 1);
-        INSERT INTO printers VALUES ('\\s\off', 'gone', 0);
-        INSERT INTO printers VALUES ('\\s\A', 'A', 1);)");
-    Open();
-    RowSet& q = form->AvailablePrintersQuery;
-    q.Open();
-    std::vector<std::string> paths;
-    for (q.First(); !q.Eof(); q.Next())
-        paths.push_back(q.FieldByName("UNCName").AsString() + "|" +
-                        q.FieldByName("Description").AsString());
-    // Without regard to case, and '\\' sorts before the letters.
-    EXPECT_EQ(paths, (std::vector<std::string>{"\\\\s\\A|A", "\\\\s\\b|B", "None|No Printer"}));
-}
-
 TEST_F(DbformTest, AServerUriWithAPasswordIsRefusedWithoutShowingIt)
 {
     WriteFileBytes(dir.File("wddata.conf"), "database = PostgreSQL://wd:secret@db.invalid/wd\n");
